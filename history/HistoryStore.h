@@ -28,7 +28,7 @@ public:
 
     // location: a "postgresql://USER:PASSWORD@HOST:PORT/DATABASE" URL (a "host" query item may name the folder
     // of a Unix socket), or the path of a SQLite file; empty for defaultLocation(). pendingPath: where records
-    // wait while the database is away; empty for the default beside defaultLocation().
+    // wait while the database is away; empty for defaultPendingPath(location).
     explicit HistoryStore(const QString& location = QString(), const QString& pendingPath = QString(),
                           QObject* parent = nullptr);
     ~HistoryStore() override;
@@ -37,11 +37,12 @@ public:
     // The database to use: the given one (a command-line option), else the settings' [History] Database,
     // else defaultLocation().
     static QString configuredLocation(const Settings* settings, const QString& given = QString());
-    static QString defaultPendingPath();
+    static QString defaultPendingPath(const QString& location);
     static bool isServerUrl(const QString& location);
 
     // Opens the database (creating or upgrading its schema) and the pending file, and sends on what waits
-    // there. False when the database cannot be used now; the records are kept all the same.
+    // there. False when the database cannot be used now; the records are kept all the same. The first write
+    // or read opens a store not opened yet, so a run that changes nothing touches no database.
     bool open();
     bool databaseAvailable() const { return m_primaryUp; }
     // Tries the database again now and sends on what waits; true when nothing is left waiting.
@@ -97,6 +98,7 @@ private:
     QString m_pendingPath;
     QString m_primaryName;
     QString m_pendingName;
+    bool m_opened = false;
     bool m_primaryUp = false;
     bool m_pendingUp = false;
     bool m_told = false;
